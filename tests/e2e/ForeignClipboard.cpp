@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/ForeignClipboard.h"
 
 #include "tests/e2e/PrivateDesktopSuite.h"
